@@ -42,21 +42,26 @@ void WriteOldFile(const QString& path) {
     ASSERT_TRUE(db.open());
     QSqlQuery q(db);
     for (const char* statement : {
-             "CREATE TABLE people (name TEXT PRIMARY KEY, user_id INTEGER NOT NULL, computer INTEGER NOT NULL,"
+             "CREATE TABLE people (name TEXT PRIMARY KEY, user_id INTEGER NOT NULL, computer "
+             "INTEGER NOT NULL,"
              " points INTEGER NOT NULL DEFAULT 0, games INTEGER NOT NULL DEFAULT 0,"
              " wins INTEGER NOT NULL DEFAULT 0, losses INTEGER NOT NULL DEFAULT 0,"
              " draws INTEGER NOT NULL DEFAULT 0, escapes INTEGER NOT NULL DEFAULT 0,"
              " portrait INTEGER NOT NULL DEFAULT 0)",
-             "CREATE TABLE games (id INTEGER PRIMARY KEY AUTOINCREMENT, table_no INTEGER, finished_at TEXT,"
+             "CREATE TABLE games (id INTEGER PRIMARY KEY AUTOINCREMENT, table_no INTEGER, "
+             "finished_at TEXT,"
              " players TEXT, deal TEXT, shown TEXT, plays TEXT, scores TEXT, places TEXT,"
-             " winner INTEGER, escaped_seat INTEGER, stake INTEGER, abandoned INTEGER NOT NULL DEFAULT 0)",
+             " winner INTEGER, escaped_seat INTEGER, stake INTEGER, abandoned INTEGER NOT NULL "
+             "DEFAULT 0)",
              "CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL)",
              "INSERT OR IGNORE INTO counters (name, value) SELECT 'user_id', 10002 FROM people",
              "CREATE INDEX people_by_user_id ON people (user_id)",
              "ALTER TABLE people ADD COLUMN secret TEXT",
              "INSERT INTO people (name, user_id, computer, points, games, wins, portrait, secret)"
-             " VALUES ('老王', 10001, 0, 30, 3, 2, 1005, 'hash'), ('小李', 10002, 0, -30, 3, 1, 1006, NULL)",
-             "INSERT INTO games (table_no, players, scores) VALUES (1, '老王;小李;a;b', '10;-10;10;-10')",
+             " VALUES ('老王', 10001, 0, 30, 3, 2, 1005, 'hash'), ('小李', 10002, 0, -30, 3, 1, "
+             "1006, NULL)",
+             "INSERT INTO games (table_no, players, scores) VALUES (1, '老王;小李;a;b', "
+             "'10;-10;10;-10')",
          }) {
         ASSERT_TRUE(q.exec(QString::fromUtf8(statement))) << statement;
     }
@@ -97,7 +102,8 @@ TEST(Schema, AnOldFileIsMigratedInPlaceAndANewerOneIsRefused) {
         EXPECT_EQ(store.CountGames(), 2);
     }
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bump"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bump"));
         db.setDatabaseName(path);
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
@@ -120,8 +126,8 @@ TEST(Schema, AnOldFileIsMigratedInPlaceAndANewerOneIsRefused) {
 }
 
 TEST(Schema, AnAddressWithAPasswordOrWithoutADatabaseIsRefused) {
-    for (const char* where : {"postgresql://me:secret@127.0.0.1:5432/redten", "postgresql://me@127.0.0.1:5432/",
-                              "postgresql://me@/redten"}) {
+    for (const char* where : {"postgresql://me:secret@127.0.0.1:5432/redten",
+                              "postgresql://me@127.0.0.1:5432/", "postgresql://me@/redten"}) {
         Store store;
         QString error;
         EXPECT_FALSE(store.Open(QString::fromLatin1(where), error)) << where;
@@ -148,14 +154,17 @@ TEST(PgStore, RoomsStartingTogetherMigrateOnceAndShareNumbersGamesAndTotals) {
             }
             ++opened;
             for (int i = 0; i < 10; ++i) {
-                numbers[r].push_back(store.LoadOrCreate("人" + std::to_string(r) + "-" + std::to_string(i), false)->userId);
+                numbers[r].push_back(
+                    store.LoadOrCreate("人" + std::to_string(r) + "-" + std::to_string(i), false)
+                        ->userId);
             }
             // Everyone plays everyone's shared computer players at once.
             for (const char* bot : {"电脑甲", "电脑乙"}) {
                 ASSERT_TRUE(store.LoadOrCreate(bot, true));
             }
             for (int g = 0; g < kGamesEach; ++g) {
-                ids[r].push_back(store.SaveGame(GameOf({"电脑甲", "电脑乙", "人" + std::to_string(r) + "-0", "电脑丙"}, g)));
+                ids[r].push_back(store.SaveGame(
+                    GameOf({"电脑甲", "电脑乙", "人" + std::to_string(r) + "-0", "电脑丙"}, g)));
             }
         });
     }
